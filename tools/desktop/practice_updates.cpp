@@ -21,7 +21,7 @@ constexpr const char* privateKey =
     "-----BEGIN PRIVATE KEY-----\n"
     "MC4CAQAwBQYDK2VwBCIEIEAhZsRlMS9iCpuX7l81hE4XUV/FgKBlBdIgtwBBKVod\n"
     "-----END PRIVATE KEY-----\n";
-constexpr std::size_t generous = std::size_t{1} << 20U;  // bytes
+constexpr std::size_t generous = std::size_t{64} << 20U;  // bytes
 
 std::string searchPath() {
     const char* const path = std::getenv("PATH");
@@ -41,12 +41,13 @@ std::string osInformation(const char* key) {
 
 }  // namespace
 
-PracticeUpdates::PracticeUpdates(const std::string& packageVersion, std::string_view notes)
+PracticeUpdates::PracticeUpdates(const std::string& packageVersion, std::string_view notes, std::size_t size)
     : server_({.identity = authority_.issue("DNS:" + host), .place = LoopbackServer::Place::behindProxy},
               [this](LoopbackServer::Connection& connection) { answer(connection); }) {
     write("authorities.pem", authority_.certificate());
     write("key.pem", privateKey);
     write("notes.md", notes);
+    write("package/usr/share/ovrin/content", std::string(size, ' '));
     makeStandIns();
     publish(packageVersion);
 }
@@ -79,7 +80,7 @@ void PracticeUpdates::publish(const std::string& packageVersion) const {
     write("package/DEBIAN/control", "Package: ovrin\nVersion: " + packageVersion +
                                         "\nArchitecture: amd64\nMaintainer: Test <test@localhost>\n"
                                         "Description: Nothing but a name\n");
-    run({"dpkg-deb", "--root-owner-group", "--build", file("package")});
+    run({"dpkg-deb", "-Znone", "--root-owner-group", "--build", file("package")});
     run({"python3", OVRIN_SOURCE_DIR "/tools/make_update_feed", "add", file("feed.xml"), file("package.deb"), "--key",
          file("key.pem"), "--url", "https://" + host + "/package.deb", "--distribution",
          osInformation(G_OS_INFO_KEY_ID), "--release", osInformation(G_OS_INFO_KEY_VERSION_ID), "--notes",
